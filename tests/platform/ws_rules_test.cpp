@@ -1,0 +1,428 @@
+// The library's rules alone: replies of every wrong shape, the pace, the device's state, the settings.
+#include "config.h"
+#include "devicestate.h"
+#include "pace.h"
+#include "reply.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+#include <sys/stat.h>
+
+using namespace velmora::ws;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString dataFolder = QStringLiteral(VELMORA_SOURCE_DIR "/tests/data/api");
+
+int codeOf(const QString &function, const QByteArray &body, long status = 200)
+{
+    for (uint32_t id = 0; id < VLM_WS_MSGID_COUNT; ++id) {
+        const Command *command = findCommand(id);
+        if (!command || function != QLatin1String(command->function))
+            continue;
+        Arena memory;
+        const Reply reply = parseReply(*command, status, std::string_view(body.constData(), body.size()), memory);
+        // Never half: a record comes with 0 alone.
+        return reply.code != 0 && (reply.record || !reply.token.empty()) ? -1 : reply.code;
+    }
+    return -2;
+}
+
+QByteArray jsonOf(const QJsonObject &object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+// Every value inside `value`, one after the other, replaced by each of some others.
+void mutate(const QJsonValue &value, const std::function<void(const QJsonValue &)> &use)
+{
+    const QList<QJsonValue> others{QJsonValue::Null,
+                                   -1,
+                                   1.5,
+                                   9e15,
+                                   "text",
+                                   "with\xc3\xbc"
+                                   "blank",
+                                   true,
+                                   QJsonArray{QJsonArray{}},
+                                   QJsonObject{{"a", 1}}};
+    for (const QJsonValue &other : others)
+        use(other);
+    if (value.isObject()) {
+        const QJsonObject object = value.toObject();
+        for (const QString &key : object.keys()) {
+            QJsonObject without = object;
+            without.remove(key);
+            use(without);
+            mutate(object[key], [&](const QJsonValue &changed) {
+                QJsonObject copy = object;
+                copy[key] = changed;
+                use(copy);
+            });
+        }
+    } else if (value.isArray()) {
+        const QJsonArray array = value.toArray();
+        for (qsizetype i = 0; i < array.size(); ++i) {
+            mutate(array[i], [&](const QJsonValue &changed) {
+                QJsonArray copy = array;
+                copy[i] = changed;
+                use(copy);
+            });
+        }
+    }
+}
+
+QByteArray fileText(const QString &file)
+{
+    QFile in(file);
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray("(none)");
+}
+
+bool writeFile(const QString &file, const QByteArray &text)
+{
+    QDir().mkpath(QFileInfo(file).path());
+    QFile out(file);
+    return out.open(QIODevice::WriteOnly) && out.write(text) == text.size();
+}
+
+int modeOf(const QString &path)
+{
+    struct stat info {};
+    return stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+}
+
+QByteArray hex(const HardwareAddress &address)
+{
+    return QByteArray(reinterpret_cast<const char *>(address.data()), 6).toHex().toUpper();
+}
+
+std::filesystem::path pathOf(const QString &path)
+{
+    return path.toStdString();
+}
+
+} // namespace
+
+class WsRulesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void aWrongReplyIsAnErrorCode_data()
+    {
+        QTest::addColumn<QString>("function");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("code");
+        const int bad = VLM_WS_ERR_MALFORMED_REPLY;
+        const int large = VLM_WS_ERR_REPLY_TOO_LARGE;
+        const auto row = [](const char *name, const char *function, const QByteArray &body, int code) {
+            QTest::newRow(name) << QString::fromLatin1(function) << body << code;
+        };
+        const auto stations = [](const QByteArray &list) {
+            return "{\"code\":0,\"data\":{\"stations\":" + list + "}}";
+        };
+        const QByteArray tapestry = R"({"stationToken":"a","stationId":"1","stationName":"T","isTapestry":true})";
+        const QByteArray own = R"({"stationToken":"b","stationId":"2","stationName":"S","isTapestry":false})";
+
+        row("empty", "getStationList", "", bad);
+        row("not JSON", "getStationList", "<html>It works!</html>", bad);
+        row("an array", "getStationList", "[]", bad);
+        row("a number", "getStationList", "0", bad);
+        row("more after the end", "sleepSong", "{\"code\":0,\"data\":{}}}", bad);
+        row("not UTF-8", "getStationListChecksum", "{\"code\":0,\"data\":{\"checksum\":\"\xff\"}}", bad);
+        row("half a surrogate", "getStationListChecksum", R"({"code":0,"data":{"checksum":"\ud800"}})", bad);
+        row("NUL inside a text", "getStationListChecksum", R"({"code":0,"data":{"checksum":"a\u0000b"}})", bad);
+        row("no code", "sleepSong", "{\"data\":{}}", bad);
+        row("code as a text", "sleepSong", "{\"code\":\"0\",\"data\":{}}", bad);
+        row("code as a fraction", "sleepSong", "{\"code\":0.0,\"data\":{}}", bad);
+        row("code null", "sleepSong", "{\"code\":null}", bad);
+        row("code below the service's", "sleepSong", "{\"code\":4999}", bad);
+        row("code of the library's own", "sleepSong", "{\"code\":-504}", bad);
+        row("code beyond the service's", "sleepSong", "{\"code\":6000}", bad);
+        row("code beyond 64 bits", "sleepSong", "{\"code\":18446744073709556616}", bad);
+        row("code of the service", "sleepSong", "{\"code\":5098}", 5098);
+        row("code with data of a wrong shape", "getPlaylist", "{\"code\":5102,\"data\":7}", 5102);
+        row("no data where none is needed", "sleepSong", "{\"code\":0}", 0);
+        row("data that is no object", "sleepSong", "{\"code\":0,\"data\":[]}", bad);
+        row("data missing", "getPlaylist", "{\"code\":0}", bad);
+        row("unknown fields", "getExplicitContentFilter",
+            R"({"code":0,"later":[{}],"data":{"isEnabled":true,"later":{"a":[1]}}})", 0);
+        row("a flag as a number", "getExplicitContentFilter", R"({"code":0,"data":{"isEnabled":1}})", bad);
+
+        row("no stations", "getStationList", stations("[]"), 0);
+        row("the Tapestry station alone", "getStationList", stations("[" + tapestry + "]"), 0);
+        row("the Tapestry station not first", "getStationList", stations("[" + own + "," + tapestry + "]"), bad);
+        row("genres have no Tapestry station", "getGenreStations", stations("[" + own + "]"), 0);
+        row("a station that is null", "getStationList", stations("[" + tapestry + ",null]"), bad);
+        row("a station without its token", "getStationList",
+            stations(R"([{"stationId":"1","stationName":"T","isTapestry":true}])"), bad);
+        row("a token with a line break", "getStationList",
+            stations(R"([{"stationToken":"a\r\nb","stationId":"1","stationName":"T","isTapestry":true}])"), bad);
+        row("an empty token", "getStationList",
+            stations(R"([{"stationToken":"","stationId":"1","stationName":"T","isTapestry":true}])"), bad);
+        row("a number beyond 32 bits", "partnerLogin",
+            R"({"code":0,"data":{"partnerToken":"a","expiresIn":2147483648}})", bad);
+        row("a negative time", "partnerLogin", R"({"code":0,"data":{"partnerToken":"a","expiresIn":-1}})", bad);
+        row("a session token that would break the header", "partnerLogin",
+            R"({"code":0,"data":{"partnerToken":"a\r\nX: b","expiresIn":1}})", bad);
+        row("an entry of an unknown type", "getPlaylist", R"({"code":0,"data":{"entries":[{"type":"film"}]}})", bad);
+        row("a track entry without a track", "getPlaylist",
+            R"({"code":0,"data":{"entries":[{"type":"track","ad":{"adToken":"a"}}]}})", bad);
+
+        row("deep, where nobody looks", "sleepSong",
+            "{\"code\":0,\"x\":" + QByteArray(31, '[') + QByteArray(31, ']') + "}", 0);
+        row("too deep, where nobody looks", "sleepSong",
+            "{\"code\":0,\"x\":" + QByteArray(32, '[') + QByteArray(32, ']') + "}", large);
+        row("very deep", "sleepSong", "{\"code\":0,\"x\":" + QByteArray(1'000'000, '['), large);
+        row("too many values", "sleepSong", "{\"code\":0,\"x\":[" + QByteArray("[],").repeated(250'000) + "[]]}",
+            large);
+        row("too long", "sleepSong", "{\"code\":0,\"x\":\"" + QByteArray(5'000'000, 'x') + "\"}", large);
+    }
+
+    void aWrongReplyIsAnErrorCode()
+    {
+        QFETCH(QString, function);
+        QFETCH(QByteArray, body);
+        QTEST(codeOf(function, body), "code");
+    }
+
+    void anHttpErrorNeedsACodeOfItsOwn()
+    {
+        QCOMPARE(codeOf("sleepSong", "{\"code\":5003}", 404), 5003);
+        QCOMPARE(codeOf("sleepSong", "{\"code\":0,\"data\":{}}", 500), int(VLM_WS_ERR_MALFORMED_REPLY));
+        QCOMPARE(codeOf("sleepSong", "{\"code\":0,\"data\":{}}", 302), int(VLM_WS_ERR_MALFORMED_REPLY));
+        QCOMPARE(codeOf("sleepSong", "Bad Gateway", 502), int(VLM_WS_ERR_MALFORMED_REPLY));
+    }
+
+    // Run under the sanitizers, this is the proof that nothing crashes; the plain build checks the codes.
+    void everyExampleCutOffOrChangedAnywhereIsEitherReadOrRefused()
+    {
+        int refused = 0;
+        for (const QFileInfo &file : QDir(dataFolder).entryInfoList({"*.json"})) {
+            const QString function = file.completeBaseName();
+            for (const QJsonValue &example : QJsonDocument::fromJson(fileText(file.filePath())).array()) {
+                const QJsonObject response = example.toObject()["response"].toObject();
+                const QByteArray whole = jsonOf(response);
+                QCOMPARE(codeOf(function, whole), 0);
+                for (qsizetype length = 0; length < whole.size(); length += 1 + whole.size() / 500)
+                    QCOMPARE(codeOf(function, whole.left(length)), int(VLM_WS_ERR_MALFORMED_REPLY));
+                mutate(response["data"], [&](const QJsonValue &changed) {
+                    const int code = codeOf(function, jsonOf({{"code", 0}, {"data", changed}}));
+                    QVERIFY2(code == 0 || code == VLM_WS_ERR_MALFORMED_REPLY, qPrintable(QString::number(code)));
+                    refused += code != 0;
+                });
+            }
+        }
+        QVERIFY(refused > 1000);
+    }
+
+    void whatTheServiceLeavesOutReadsAsEmpty()
+    {
+        Arena memory;
+        const Reply reply =
+            parseReply(*findCommand(VLM_WS_MSGID_GET_PLAYLIST), 200,
+                       R"({"code":0,"data":{"entries":[{"type":"track","track":{"trackToken":"t","songName":"S",)"
+                       R"("artistName":"A","audioUrl":"file:///etc/passwd","mood":null}}]}})",
+                       memory);
+        QCOMPARE(reply.code, VLM_WS_ERR_OK);
+        const VLM_TRACK_MAP_T &track = *static_cast<VLM_WS_PLAYLIST_T *>(reply.record)->entries[0].map.p_trackMap;
+        QCOMPARE(track.audioUrl, velmora_ws_invalid_url); // only the web is opened
+        QCOMPARE(qstrlen(velmora_ws_invalid_url), size_t(14));
+        for (const char *text : {track.albumArtUrl, track.albumName, track.mood, track.style, track.artistToken,
+                                 track.audioType, track.stationToken, track.albumToken, track.songToken})
+            QCOMPARE(text, "");
+        QCOMPARE(track.allowFeedback, uint8_t(0));
+    }
+
+    void traitsAreAscii()
+    {
+        Arena memory;
+        const Reply reply =
+            parseReply(*findCommand(VLM_WS_MSGID_EXPLAIN_TRACK), 200,
+                       R"({"code":0,"data":{"traits":[{"traitId":"1","traitText":"a müsic – box"}]}})", memory);
+        QCOMPARE(static_cast<VLM_WS_EXPLANATION_T *>(reply.record)->traits[0].traitText, "a m?sic ? box");
+    }
+
+    void theFourthPartnerLoginInTenSecondsWaitsASecond()
+    {
+        LoginPace pace;
+        const Clock::time_point start{};
+        const std::pair<std::chrono::milliseconds, std::chrono::milliseconds> cases[] = {
+            {0ms, 0ms},       {1ms, 1ms},       {2ms, 2ms},           {3ms, 1003ms},        {4ms, 2003ms},
+            {3000ms, 4000ms}, {3001ms, 5000ms}, {20'000ms, 20'000ms}, {20'001ms, 20'001ms},
+        };
+        for (const auto &[asked, sent] : cases)
+            QCOMPARE((pace.schedule(start + asked) - start).count(), Clock::duration(sent).count());
+    }
+
+    void aStationsNextPlaylistComesASecondAfterTheLast()
+    {
+        PlaylistPace pace;
+        const Clock::time_point start{};
+        QVERIFY(pace.earliest("a", start) == start);
+        pace.replied("a", start);
+        QVERIFY(pace.earliest("a", start + 300ms) == start + 1s);
+        QVERIFY(pace.earliest("b", start + 300ms) == start + 300ms);
+        QVERIFY(pace.earliest("a", start + 1500ms) == start + 1500ms);
+        pace.replied("b", start + 1500ms);
+        QVERIFY(pace.earliest("b", start + 1600ms) == start + 2500ms);
+    }
+
+    void theStateIsMadeOnceAndForItsOwnerAlone()
+    {
+        const auto oldMask = umask(0);
+        QTemporaryDir root;
+        const QString folder = root.filePath("deep/er/state");
+        const DeviceState first = loadDeviceState(pathOf(folder), pathOf(root.filePath("no-net")));
+        umask(oldMask);
+        QCOMPARE(first.key.size(), size_t(43));
+        QCOMPARE(first.address[0] & 3, 2); // locally administered, a single device
+        QCOMPARE(modeOf(folder), 0700);
+        QCOMPARE(modeOf(folder + "/device"), 0600);
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList("device"));
+
+        const DeviceState second = loadDeviceState(pathOf(folder), pathOf(root.filePath("no-net")));
+        QCOMPARE(second.key, first.key);
+        QCOMPARE(second.address, first.address);
+        QTemporaryDir other;
+        QVERIFY(loadDeviceState(pathOf(other.filePath("state")), {}).key != first.key);
+    }
+
+    void openStateIsClosedAgain()
+    {
+        QTemporaryDir root;
+        const QString folder = root.filePath("state");
+        const DeviceState first = loadDeviceState(pathOf(folder), {});
+        QCOMPARE(chmod(QFile::encodeName(folder).constData(), 0755), 0);
+        QCOMPARE(chmod(QFile::encodeName(folder + "/device").constData(), 0644), 0);
+        QCOMPARE(loadDeviceState(pathOf(folder), {}).key, first.key);
+        QCOMPARE(modeOf(folder), 0700);
+        QCOMPARE(modeOf(folder + "/device"), 0600);
+    }
+
+    void damagedStateIsKeptBesideAndRenewed_data()
+    {
+        const QByteArray key(43, 'k');
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("address"); // that is still in use; empty: a new one
+        QTest::addColumn<bool>("isKeyKept");
+        QTest::newRow("empty") << QByteArray() << QByteArray() << false;
+        QTest::newRow("garbage") << QByteArray(9000, '\xf0') << QByteArray() << false;
+        QTest::newRow("cut off in the key")
+            << QByteArray("velmora-ws-state 1\nmac=0A1B2C3D4E5F\nkey=kkk") << QByteArray("0A1B2C3D4E5F") << false;
+        QTest::newRow("no address") << "velmora-ws-state 1\nkey=" + key + '\n' << QByteArray() << true;
+        QTest::newRow("a group's address") << "velmora-ws-state 1\nmac=FFFFFFFFFFFF\nkey=" + key + '\n'
+                                           << QByteArray() << true;
+        QTest::newRow("another header") << "later 2\nmac=0A1B2C3D4E5F\nkey=" + key + '\n'
+                                        << QByteArray("0A1B2C3D4E5F") << true;
+    }
+
+    void damagedStateIsKeptBesideAndRenewed()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, address);
+        QFETCH(bool, isKeyKept);
+        QTemporaryDir root;
+        const QString folder = root.filePath("state");
+        QVERIFY(writeFile(folder + "/device", text));
+        QVERIFY(writeFile(folder + "/device.damaged-1", "older"));
+        const DeviceState state = loadDeviceState(pathOf(folder), {});
+        QCOMPARE(fileText(folder + "/device.damaged-1"), QByteArray("older"));
+        QCOMPARE(fileText(folder + "/device.damaged-2"), text);
+        if (!address.isEmpty())
+            QCOMPARE(hex(state.address), address);
+        QCOMPARE(state.key == SecretText(43, 'k'), isKeyKept);
+        QCOMPARE(loadDeviceState(pathOf(folder), {}).key, state.key);
+        QVERIFY(!QFile::exists(folder + "/device.damaged-3"));
+    }
+
+    void stateThatCannotBeKeptHoldsForTheProcess()
+    {
+        QTemporaryDir root;
+        QVERIFY(writeFile(root.filePath("file"), ""));
+        for (const QString &folder : {root.filePath("file/state"), QString()}) {
+            const DeviceState state = loadDeviceState(pathOf(folder), {});
+            QCOMPARE(state.key.size(), size_t(43));
+            QVERIFY(state.address[0] & 2);
+        }
+        // A link in the file's place is not followed, and what it names not touched.
+        QVERIFY(writeFile(root.filePath("elsewhere"), "precious"));
+        QVERIFY(QDir(root.path()).mkdir("state"));
+        QVERIFY(QFile::link(root.filePath("elsewhere"), root.filePath("state/device")));
+        QCOMPARE(loadDeviceState(pathOf(root.filePath("state")), {}).key.size(), size_t(43));
+        QCOMPARE(fileText(root.filePath("elsewhere")), QByteArray("precious"));
+        QVERIFY(QFileInfo(root.filePath("state/device")).isSymLink());
+    }
+
+    void theAddressIsTheFirstPermanentOneOfTheMachine()
+    {
+        QTemporaryDir net;
+        const auto device = [&net](const char *name, const char *index, const char *type, const char *assigned,
+                                   const char *address) {
+            const QString folder = net.filePath(QString::fromLatin1(name));
+            return writeFile(folder + "/ifindex", QByteArray(index) + '\n') &&
+                   writeFile(folder + "/type", QByteArray(type) + '\n') &&
+                   writeFile(folder + "/addr_assign_type", QByteArray(assigned) + '\n') &&
+                   writeFile(folder + "/address", QByteArray(address) + '\n');
+        };
+        QVERIFY(!permanentAddress(pathOf(net.path())));
+        QVERIFY(device("lo", "1", "772", "0", "00:00:00:00:00:00"));
+        QVERIFY(device("bridge", "2", "1", "3", "02:42:00:00:00:01"));
+        QVERIFY(device("blank", "3", "1", "0", "00:00:00:00:00:00"));
+        QVERIFY(device("ib0", "4", "32", "0", "80:00:02:08:fe:80"));
+        QVERIFY(!permanentAddress(pathOf(net.path())));
+        QVERIFY(device("aaa", "12", "1", "0", "00:1a:2b:3c:4d:5f"));
+        QVERIFY(device("zzz", "5", "1", "0", "00:1a:2b:3c:4d:5e"));
+        QCOMPARE(hex(*permanentAddress(pathOf(net.path()))), QByteArray("001A2B3C4D5E"));
+        QTemporaryDir root;
+        QCOMPARE(hex(loadDeviceState(pathOf(root.filePath("state")), pathOf(net.path())).address),
+                 QByteArray("001A2B3C4D5E"));
+        // Chosen once: a card that is plugged in later changes nothing.
+        QCOMPARE(hex(loadDeviceState(pathOf(root.filePath("state")), {}).address), QByteArray("001A2B3C4D5E"));
+    }
+
+    void settingsComeFromTheFileAndTheEnvironmentWins()
+    {
+        QTemporaryDir root;
+        for (const char *name : {"VELMORA_WS_SERVER", "VELMORA_WS_STATE_DIR", "VELMORA_WS_CA_FILE"})
+            qunsetenv(name);
+        qputenv("VELMORA_WS_CONF", root.filePath("ws.conf").toUtf8());
+        qputenv("XDG_STATE_HOME", "/x/state");
+        QVERIFY(loadConfig().server.empty());
+        QCOMPARE(loadConfig().stateDir.string(), std::string("/x/state/velmora-ws"));
+        qunsetenv("XDG_STATE_HOME");
+        qputenv("HOME", "/x/home");
+        QCOMPARE(loadConfig().stateDir.string(), std::string("/x/home/.local/state/velmora-ws"));
+
+        QVERIFY(writeFile(root.filePath("ws.conf"), "# ours\n server = https://radio.example/base/ \r\n"
+                                                    "ca_file=/x/ca.pem\nstate_dir=/x/kept\nstall_timeout_ms=7\n"
+                                                    "connect_timeout_ms=-3\nunknown=1\nnothing\n"));
+        Config config = loadConfig();
+        QCOMPARE(config.server, std::string("https://radio.example/base"));
+        QCOMPARE(config.caFile, std::string("/x/ca.pem"));
+        QCOMPARE(config.stateDir.string(), std::string("/x/kept"));
+        QVERIFY(config.stallTimeout == 7ms);
+        QVERIFY(config.connectTimeout == 10s);
+
+        qputenv("VELMORA_WS_SERVER", "http://[::1]:8480");
+        qputenv("VELMORA_WS_STATE_DIR", "/x/other");
+        config = loadConfig();
+        QCOMPARE(config.server, std::string("http://[::1]:8480"));
+        QCOMPARE(config.stateDir.string(), std::string("/x/other"));
+        for (const char *bad : {"ftp://radio.example", "radio.example", "file:///etc/passwd", "http://",
+                                "http://user:secret@radio.example", "http://radio.example/?a=b", "http://a b"}) {
+            qputenv("VELMORA_WS_SERVER", bad);
+            QVERIFY2(loadConfig().server.empty(), bad);
+        }
+        qunsetenv("VELMORA_WS_SERVER");
+        qunsetenv("VELMORA_WS_STATE_DIR");
+    }
+};
+
+QTEST_GUILESS_MAIN(WsRulesTest)
+#include "ws_rules_test.moc"

@@ -1,0 +1,192 @@
+// A service that stalls, cuts, lies, floods, is not there, or shows the wrong certificate.
+#include "ws_fixture.h"
+
+#include <QElapsedTimer>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QSslSocket>
+#include <QTest>
+
+namespace {
+
+const auto cb = WsFixture::callback;
+using Reply = WsTestServer::Reply;
+
+QByteArray head(const QByteArray &rest)
+{
+    return "HTTP/1.1 200 OK\r\n" + rest + "\r\n";
+}
+
+// Made for this test: valid from 2020 to 2099, known to nobody.
+const char testKey[] = R"(-----BEGIN EC PRIVATE KEY-----
+MHcCAQEEIJ6LPxqXq5VRv3YWXs+271ClldoWjRTWtIKSA7YVuzx3oAoGCCqGSM49
+AwEHoUQDQgAELF+lFqhWiYlPqcqcVGYyg+/ys78zoxvSxAfOOHm91YYJ9mlDps+K
+/21vecnjRtjgyzPLYiRyYSAkd8VDS/+Maw==
+-----END EC PRIVATE KEY-----
+)";
+const char certificateOfThisHost[] = R"(-----BEGIN CERTIFICATE-----
+MIIBYjCCAQigAwIBAgIBATAKBggqhkjOPQQDAjAXMRUwEwYDVQQDDAx2ZWxtb3Jh
+IHRlc3QwIBcNMjAwMTAxMDAwMDAwWhgPMjEwMDAxMDEwMDAwMDBaMBcxFTATBgNV
+BAMMDHZlbG1vcmEgdGVzdDBZMBMGByqGSM49AgEGCCqGSM49AwEHA0IABCxfpRao
+VomJT6nKnFRmMoPv8rO/M6Mb0sQHzjh5vdWGCfZpQ6bPiv9tb3nJ40bY4Mszy2Ik
+cmEgJHfFQ0v/jGujQzBBMA8GA1UdEwEB/wQFMAMBAf8wDwYDVR0RBAgwBocEfwAA
+ATAdBgNVHQ4EFgQU04cF8mKSfnQ8HxXhrba+C68qB2cwCgYIKoZIzj0EAwIDSAAw
+RQIgDDkiskZPnx9o3Vrwyz8HOPp3GzJLdoavFh/UV6tyLNECIQC63lD3TMAtPNuK
+HZ7GmsLcEbuXhklrWMwpxCdUZzJLjA==
+-----END CERTIFICATE-----
+)"; // IP:127.0.0.1
+const char certificateOfAnotherHost[] = R"(-----BEGIN CERTIFICATE-----
+MIIBajCCARGgAwIBAgIBAjAKBggqhkjOPQQDAjAXMRUwEwYDVQQDDAx2ZWxtb3Jh
+IHRlc3QwIBcNMjAwMTAxMDAwMDAwWhgPMjEwMDAxMDEwMDAwMDBaMBcxFTATBgNV
+BAMMDHZlbG1vcmEgdGVzdDBZMBMGByqGSM49AgEGCCqGSM49AwEHA0IABCxfpRao
+VomJT6nKnFRmMoPv8rO/M6Mb0sQHzjh5vdWGCfZpQ6bPiv9tb3nJ40bY4Mszy2Ik
+cmEgJHfFQ0v/jGujTDBKMA8GA1UdEwEB/wQFMAMBAf8wGAYDVR0RBBEwD4INcmFk
+aW8uZXhhbXBsZTAdBgNVHQ4EFgQU04cF8mKSfnQ8HxXhrba+C68qB2cwCgYIKoZI
+zj0EAwIDRwAwRAIgPPNGiworTymqrli3sZPEQg2MnDv7halCHTw8cn2lbLMCIFvR
+Prge8YK8J99Oek+ZVK33dLLwpeyrC10j6N3ZyXkN
+-----END CERTIFICATE-----
+)"; // DNS:radio.example
+
+} // namespace
+
+class WsTransferTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void aBrokenTransferIsAnErrorCode_data()
+    {
+        const int broken = VLM_WS_ERR_ERROR_CURL_FAILURE;
+        const int malformed = VLM_WS_ERR_MALFORMED_REPLY;
+        const int large = VLM_WS_ERR_REPLY_TOO_LARGE;
+        const QByteArray good = R"({"code":0,"data":{}})";
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("isCut");
+        QTest::addColumn<int>("code");
+        QTest::newRow("as agreed") << WsTestServer::http(good).bytes << false << 0;
+        QTest::newRow("nothing, then cut") << QByteArray() << true << broken;
+        QTest::newRow("nothing, for ever") << QByteArray() << false << broken;
+        QTest::newRow("not HTTP") << QByteArray("220 mail ready\r\n\r\n") << true << broken;
+        QTest::newRow("cut in the head") << QByteArray("HTTP/1.1 200 O") << true << broken;
+        QTest::newRow("cut in the body") << head("Content-Length: 20\r\n") + good.left(9) << true << broken;
+        QTest::newRow("stalled in the body") << head("Content-Length: 20\r\n") + good.left(9) << false << broken;
+        QTest::newRow("whole without a length") << head("Connection: close\r\n") + good << true << 0;
+        QTest::newRow("cut without a length") << head("Connection: close\r\n") + good.left(9) << true << malformed;
+        QTest::newRow("chunks") << head("Transfer-Encoding: chunked\r\n") + "14\r\n" + good + "\r\n0\r\n\r\n"
+                                << false << 0;
+        QTest::newRow("broken chunks") << head("Transfer-Encoding: chunked\r\n") + "zz\r\n" << false << broken;
+        QTest::newRow("an error page") << WsTestServer::http("<h1>no</h1>", 502).bytes << false << malformed;
+        QTest::newRow("an error with its code")
+            << WsTestServer::http("{\"code\":5003}", 404).bytes << false << int(VLM_WS_ERR_VERSION_REFUSED);
+        QTest::newRow("a redirect is not followed")
+            << WsTestServer::http("", 307, "Location: /v1/search\r\n").bytes << false << malformed;
+        QTest::newRow("a redirect to a file")
+            << WsTestServer::http("", 302, "Location: file:///etc/passwd\r\n").bytes << false << malformed;
+        QTest::newRow("a flood") << head("Content-Length: 9999999\r\n") + QByteArray(5'000'000, ' ') << false << large;
+        QTest::newRow("a flood of head lines")
+            << "HTTP/1.1 200 OK\r\n" + QByteArray("X-Padding: " + QByteArray(990, 'x') + "\r\n").repeated(99) << false
+            << large;
+    }
+
+    void aBrokenTransferIsAnErrorCode()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, isCut);
+        QFETCH(int, code);
+        WsFixture ws("stall_timeout_ms=700\n");
+        ws.server.answer("sleepSong", QList<Reply>{{bytes, isCut}});
+        QCOMPARE(int(ws.wait(velmora_ws_sleepSong("t", cb, nullptr, &ws.handle))), code);
+        QVERIFY(!ws.last().record()->reply);
+        QVERIFY(!ws.server.functions().contains(QStringLiteral("search")));
+        // The library works on.
+        QCOMPARE(ws.wait(velmora_ws_addSongBookmark("t", cb, nullptr, &ws.handle)), VLM_WS_ERR_OK);
+    }
+
+    void aReplyThatDripsEndsAtTheLimitOfTheWholeRequest()
+    {
+        WsFixture ws("stall_timeout_ms=15000\nrequest_timeout_ms=300\n");
+        ws.server.answer("sleepSong", QList<Reply>{{head("Content-Length: 20\r\n"), false}});
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(ws.wait(velmora_ws_sleepSong("t", cb, nullptr, &ws.handle)), VLM_WS_ERR_ERROR_CURL_FAILURE);
+        QVERIFY(clock.elapsed() < 14000);
+    }
+
+    void aServerThatIsNotThereIsAnErrorCode()
+    {
+        WsFixture ws;
+        ws.server.close();
+        QCOMPARE(ws.wait(velmora_ws_partnerLogin(nullptr, nullptr, nullptr, 1, cb, nullptr, &ws.handle)),
+                 VLM_WS_ERR_ERROR_CURL_FAILURE);
+    }
+
+    void withoutAServerEveryRequestFails()
+    {
+        WsFixture ws({}, false);
+        qputenv("VELMORA_WS_SERVER", "gopher://old.example");
+        QCOMPARE(velmora_ws_init(), VLM_WS_ERR_OK);
+        QCOMPARE(ws.wait(velmora_ws_sleepSong("t", cb, nullptr, &ws.handle)), VLM_WS_ERR_ERROR_CURL_FAILURE);
+        QCOMPARE(ws.wait(velmora_ws_emailPassword("u", cb, nullptr, &ws.handle)), VLM_WS_ERR_ERROR_CURL_FAILURE);
+    }
+
+    void aConnectionIsKeptAndMadeAgain()
+    {
+        WsFixture ws;
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(ws.wait(velmora_ws_sleepSong("t", cb, nullptr, &ws.handle)), VLM_WS_ERR_OK);
+        QCOMPARE(ws.server.seen.last().connection, 1);
+        ws.server.answer("sleepSong", QList<Reply>{{WsTestServer::code(5002).bytes, true}});
+        QCOMPARE(ws.wait(velmora_ws_sleepSong("t", cb, nullptr, &ws.handle)), VLM_WS_ERR_NOT_FOUND);
+        QCOMPARE(ws.wait(velmora_ws_addSongBookmark("t", cb, nullptr, &ws.handle)), VLM_WS_ERR_OK);
+        QCOMPARE(ws.server.seen.last().connection, 2);
+    }
+
+    void aProxyOfTheEnvironmentIsNotUsed()
+    {
+        qputenv("http_proxy", "http://127.0.0.1:1");
+        WsFixture ws;
+        QCOMPARE(ws.wait(velmora_ws_sleepSong("t", cb, nullptr, &ws.handle)), VLM_WS_ERR_OK);
+        qunsetenv("http_proxy");
+    }
+
+    void aCertificateMustBeKnownAndOfThisHost_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("isKnown");
+        QTest::addColumn<int>("code");
+        QTest::newRow("known") << QByteArray(certificateOfThisHost) << true << 0;
+        QTest::newRow("unknown") << QByteArray(certificateOfThisHost) << false << int(VLM_WS_ERR_ERROR_CURL_FAILURE);
+        QTest::newRow("another host's") << QByteArray(certificateOfAnotherHost) << true
+                                        << int(VLM_WS_ERR_ERROR_CURL_FAILURE);
+    }
+
+    void aCertificateMustBeKnownAndOfThisHost()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, isKnown);
+        QFETCH(int, code);
+        WsFixture ws({}, false);
+        const QString certificate = ws.folder.filePath("cert.pem");
+        QFile file(certificate);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(text) == text.size());
+        file.close();
+        const QSslKey privateKey(testKey, QSsl::Ec);
+        QVERIFY(!privateKey.isNull());
+        WsTestServer tls([&](qintptr descriptor) {
+            auto *socket = new QSslSocket;
+            socket->setLocalCertificate(certificate);
+            socket->setPrivateKey(privateKey);
+            socket->setSocketDescriptor(descriptor);
+            socket->startServerEncryption();
+            return socket;
+        });
+        qputenv("VELMORA_WS_SERVER", tls.address("https"));
+        if (isKnown)
+            qputenv("VELMORA_WS_CA_FILE", certificate.toUtf8());
+        QCOMPARE(velmora_ws_init(), VLM_WS_ERR_OK);
+        QCOMPARE(int(ws.wait(velmora_ws_sleepSong("t", cb, nullptr, &ws.handle))), code);
+        QCOMPARE(tls.seen.size(), code == 0 ? 1 : 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(WsTransferTest)
+#include "ws_transfer_test.moc"
