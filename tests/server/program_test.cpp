@@ -20,59 +20,42 @@ using namespace std::chrono_literals;
 
 TEST(OptionsTest, EveryOptionIsRead)
 {
-    std::istringstream words("--listen 127.0.0.1:0 --data /d --public-url https://radio.example.org/ --token-lifetime "
-                             "30,5 --no-demo --throttle 9000 --fail search=5096,3 --fail getPlaylist=5000 --smtp "
-                             "smtp://mail:25 --smtp-login /login --outbox /out --die-with-parent --maintenance");
+    std::istringstream words(
+        "--listen 127.0.0.1:0 --data /d --public-url https://radio.example.org/ --token-lifetime "
+        "30,5 --no-demo --throttle 9000 --fail search=5096,3 --fail getPlaylist=5000 --smtp "
+        "smtp://mail:25 --smtp-login /login --mail-from me@here --outbox /out --die-with-parent --maintenance");
     const auto parsed = parseOptions({std::istream_iterator<std::string>(words), {}});
-    const auto *options = std::get_if<ServerOptions>(&parsed);
-    ASSERT_TRUE(options) << std::get<std::string>(parsed);
-    EXPECT_EQ(options->listen.host, "127.0.0.1");
-    EXPECT_EQ(options->listen.port, 0);
-    EXPECT_EQ(options->dataDirectory, "/d");
-    EXPECT_EQ(options->listen.publicUrl, "https://radio.example.org");
-    EXPECT_EQ(options->lifetimes.partnerSeconds, 30);
-    EXPECT_EQ(options->lifetimes.userSeconds, 5);
-    EXPECT_FALSE(options->hasDemo);
-    EXPECT_EQ(options->listen.throttleBytesPerSecond, 9000);
-    ASSERT_EQ(options->failures.size(), 2u);
-    EXPECT_EQ(options->failures[0].times, 3);
-    EXPECT_EQ(options->failures[1].code, 5000);
-    EXPECT_EQ(options->smtp, "smtp://mail:25");
-    EXPECT_EQ(options->smtpLogin, "/login");
-    EXPECT_EQ(options->outbox, "/out");
-    EXPECT_TRUE(options->diesWithParent);
-    EXPECT_TRUE(options->isUnderMaintenance);
+    const auto *read = std::get_if<ServerOptions>(&parsed);
+    ASSERT_TRUE(read) << std::get<std::string>(parsed);
+    const auto &[listen, lifetimes] = std::tie(read->listen, read->lifetimes);
+    EXPECT_EQ(std::tie(listen.host, listen.port, listen.publicUrl, listen.throttleBytesPerSecond),
+              std::tuple("127.0.0.1", 0, "https://radio.example.org", 9000));
+    EXPECT_EQ(std::tie(lifetimes.partnerSeconds, lifetimes.userSeconds), std::tuple(30, 5));
+    EXPECT_EQ(std::tie(read->dataDirectory, read->smtp, read->smtpLogin, read->mailFrom, read->outbox),
+              std::tuple("/d", "smtp://mail:25", "/login", "me@here", "/out"));
+    EXPECT_TRUE(!read->hasDemo && read->diesWithParent && read->isUnderMaintenance);
+    ASSERT_EQ(read->failures.size(), 2u);
+    EXPECT_EQ(read->failures[0].times, 3);
+    EXPECT_EQ(read->failures[1].code, 5000);
 }
 
 TEST(OptionsTest, WhatMakesNoSenseIsRefused)
 {
-    const std::vector<std::vector<std::string>> cases = {
-        {"--bogus"},
-        {"extra"},
-        {"--listen"},
-        {"--listen", "127.0.0.1"},
-        {"--listen", "127.0.0.1:x"},
-        {"--listen", "127.0.0.1:70000"},
-        {"--listen", "::1:80"},
-        {"--listen", "0.0.0.0:80"}, // beyond this machine, in the clear
-        {"--listen", "radio.local:80"},
-        {"--tls-cert", "c.pem"},
-        {"--public-url", "ftp://x"},
-        {"--token-lifetime", "30"},
-        {"--token-lifetime", "0,5"},
-        {"--fail", "noSuchFunction=5000"},
-        {"--fail", "search"},
-        {"--throttle", "0"},
-        {"--smtp", "smtp://user:secret@mail"},
-        {"--data", ""},
+    const auto isTaken = [](const std::string &line) {
+        std::istringstream words(line);
+        return std::holds_alternative<ServerOptions>(parseOptions({std::istream_iterator<std::string>(words), {}}));
     };
-    for (const auto &arguments : cases)
-        EXPECT_TRUE(std::holds_alternative<std::string>(parseOptions(arguments)))
-            << arguments.front() << arguments.back();
-    EXPECT_TRUE(std::holds_alternative<ServerOptions>(parseOptions({"--listen", "0.0.0.0:80", "--insecure-lan"})));
-    EXPECT_TRUE(std::holds_alternative<ServerOptions>(parseOptions({"--listen", "[::1]:80"})));
-    EXPECT_TRUE(std::holds_alternative<ServerOptions>(
-        parseOptions({"--listen", "0.0.0.0:80", "--tls-cert", "c", "--tls-key", "k"})));
+    for (const char *line :
+         {"--bogus", "extra", "--listen", "--listen 127.0.0.1", "--listen 127.0.0.1:x", "--listen 127.0.0.1:70000",
+          "--listen ::1:80", "--listen 0.0.0.0:80" /* beyond this machine, in the clear */, "--listen radio.local:80",
+          "--tls-cert c.pem", "--public-url ftp://x", "--token-lifetime 30", "--token-lifetime 0,5",
+          "--fail noSuchFunction=5000", "--fail search", "--throttle 0", "--smtp smtp://user:secret@mail",
+          "--mail-from me", "--data"})
+        EXPECT_FALSE(isTaken(line)) << line;
+    EXPECT_TRUE(std::holds_alternative<std::string>(parseOptions({"--data", ""})));
+    for (const char *line :
+         {"--listen 0.0.0.0:80 --insecure-lan", "--listen [::1]:80", "--listen 0.0.0.0:80 --tls-cert c --tls-key k"})
+        EXPECT_TRUE(isTaken(line)) << line;
 }
 
 // A child with its output in a pipe; ends with the test.
@@ -135,26 +118,38 @@ private:
 
 class ProgramTest : public testing::Test {
 protected:
-    std::string data() const { return (m_directory.path() / "data").string(); }
-    TemporaryDirectory m_directory;
+    std::string data() const { return (m_directory / "data").string(); }
+    // The port, from the line that tells it; 0 when the program ends without one.
+    static int portOf(Child &server)
+    {
+        std::string line = server.line();
+        while (!line.empty() && !line.starts_with("velmora-server listening on http://127.0.0.1:"))
+            line = server.line();
+        return line.empty() ? 0 : std::stoi(line.substr(line.rfind(':') + 1));
+    }
+    // Ends with 0 within this time.
+    static void expectEnd(Child &server, int number, std::chrono::seconds limit)
+    {
+        const auto begin = std::chrono::steady_clock::now();
+        server.signal(number);
+        EXPECT_EQ(server.exitCode(), 0);
+        EXPECT_LT(std::chrono::steady_clock::now() - begin, limit);
+    }
+
+    const TemporaryDirectory m_directory;
+    const std::vector<std::string> m_usual = {"--listen", "127.0.0.1:0", "--data", data(), "--no-demo"};
 };
 
 TEST_F(ProgramTest, SaysWhereItListensAnswersAndEndsCleanlyOnBothSignals)
 {
     for (const int number : {SIGTERM, SIGINT}) {
-        Child server({"--listen", "127.0.0.1:0", "--data", data(), "--no-demo"});
-        const std::string line = server.line();
-        const std::string start = "velmora-server listening on http://127.0.0.1:";
-        ASSERT_TRUE(line.starts_with(start)) << line;
-        httplib::Client client("127.0.0.1", std::stoi(line.substr(start.size())));
+        Child server(m_usual);
+        httplib::Client client("127.0.0.1", portOf(server));
         client.set_keep_alive(true);
         const auto answer = client.Get("/health");
         ASSERT_TRUE(answer);
         EXPECT_EQ(answer->status, 200);
-        const auto begin = std::chrono::steady_clock::now();
-        server.signal(number);
-        EXPECT_EQ(server.exitCode(), 0);
-        EXPECT_LT(std::chrono::steady_clock::now() - begin, 2s);
+        expectEnd(server, number, 2s);
     }
     struct stat status {};
     ASSERT_EQ(::stat(data().c_str(), &status), 0);
@@ -171,9 +166,8 @@ TEST_F(ProgramTest, AnUnknownOptionIsAnsweredWithTheUsageAndExitCode2)
 
 TEST_F(ProgramTest, APortThatIsTakenIsNamedAtOnceEvenWhileMusicIsBeingMade)
 {
-    Child first({"--listen", "127.0.0.1:0", "--data", data(), "--no-demo"});
-    const std::string line = first.line();
-    const std::string port = line.substr(line.rfind(':') + 1);
+    Child first(m_usual);
+    const std::string port = std::to_string(portOf(first));
     const auto begin = std::chrono::steady_clock::now();
     Child second({"--listen", "127.0.0.1:" + port, "--data", data() + "2"});
     EXPECT_EQ(second.exitCode(), 1);
@@ -183,11 +177,9 @@ TEST_F(ProgramTest, APortThatIsTakenIsNamedAtOnceEvenWhileMusicIsBeingMade)
 
 TEST_F(ProgramTest, ANewerDatabaseIsRefusedInOneLine)
 {
-    {
-        const Store store((std::filesystem::create_directory(data()), std::filesystem::path(data()) / "velmora.db"));
-    }
+    std::filesystem::create_directory(data());
     Database(std::filesystem::path(data()) / "velmora.db").execute("PRAGMA user_version = 99");
-    Child server({"--listen", "127.0.0.1:0", "--data", data(), "--no-demo"});
+    Child server(m_usual);
     EXPECT_NE(server.line().find("version 99"), std::string::npos);
     EXPECT_EQ(server.exitCode(), 1);
 }
@@ -195,10 +187,7 @@ TEST_F(ProgramTest, ANewerDatabaseIsRefusedInOneLine)
 TEST_F(ProgramTest, TheFirstStartMakesTheDemoAccountAndItsMusicWhileItAnswers)
 {
     Child server({"--listen", "127.0.0.1:0", "--data", data()});
-    std::string line = server.line();
-    while (!line.empty() && !line.starts_with("velmora-server listening"))
-        line = server.line();
-    httplib::Client client("127.0.0.1", std::stoi(line.substr(line.rfind(':') + 1)));
+    httplib::Client client("127.0.0.1", portOf(server));
     client.set_read_timeout(60s);
     const std::filesystem::path file = std::filesystem::path(data()) / "demo-account.txt";
     struct stat status {};
@@ -227,6 +216,7 @@ TEST_F(ProgramTest, TheFirstStartMakesTheDemoAccountAndItsMusicWhileItAnswers)
               1);
 
     // The line of the first track comes when its file is there.
+    std::string line;
     do {
         line = server.line();
     } while (!line.empty() && !line.starts_with("demo catalogue: 1 of "));
@@ -238,10 +228,7 @@ TEST_F(ProgramTest, TheFirstStartMakesTheDemoAccountAndItsMusicWhileItAnswers)
     EXPECT_EQ(audio->body.substr(0, 4), "fLaC");
 
     // In the middle of making the next one it still ends at once.
-    const auto begin = std::chrono::steady_clock::now();
-    server.signal(SIGTERM);
-    EXPECT_EQ(server.exitCode(), 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - begin, 3s);
+    expectEnd(server, SIGTERM, 3s);
     std::string log;
     for (line = server.line(); !line.empty(); line = server.line())
         log += line + "\n";
