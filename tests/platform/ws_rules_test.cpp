@@ -4,6 +4,8 @@
 #include "devicestate.h"
 #include "pace.h"
 #include "reply.h"
+#include "retry.h"
+#include "webaddress.h"
 
 #include <QDir>
 #include <QFile>
@@ -172,6 +174,11 @@ private slots:
         row("too deep, where nobody looks", "sleepSong",
             "{\"code\":0,\"x\":" + QByteArray(32, '[') + QByteArray(32, ']') + "}", large);
         row("very deep", "sleepSong", "{\"code\":0,\"x\":" + QByteArray(1'000'000, '['), large);
+        // Reading takes hours where each value costs a search of the others.
+        QByteArray members;
+        for (int i = 0; i < 199'000; ++i)
+            members += "\"k" + QByteArray::number(i) + "\":{},";
+        row("a wide object", "sleepSong", "{\"code\":0,\"x\":{" + members + "\"k\":{}}}", 0);
         row("too many values", "sleepSong", "{\"code\":0,\"x\":[" + QByteArray("[],").repeated(250'000) + "[]]}",
             large);
         row("too long", "sleepSong", "{\"code\":0,\"x\":\"" + QByteArray(5'000'000, 'x') + "\"}", large);
@@ -213,7 +220,8 @@ private slots:
         const Reply reply =
             parseReply(*findCommand(VLM_WS_MSGID_GET_PLAYLIST), 200,
                        R"({"code":0,"data":{"entries":[{"type":"track","track":{"trackToken":"t","songName":"S",)"
-                       R"("artistName":"A","audioUrl":"file:///etc/passwd","mood":null}}]}})",
+                       R"("artistName":"A","audioUrl":"file:///etc/passwd","mood":null,)"
+                       R"("albumArtUrl":"file:///etc/passwd"}}]}})",
                        memory);
         QCOMPARE(reply.code, VLM_WS_ERR_OK);
         const VLM_TRACK_MAP_T &track = *static_cast<VLM_WS_PLAYLIST_T *>(reply.record)->entries[0].map.p_trackMap;
@@ -296,6 +304,50 @@ private slots:
             QVERIFY(limit.allows(station, Clock::time_point{}));
             limit.replied(station, 0, Clock::time_point{});
         }
+    }
+
+    void onlyAddressesOfTheWebAreOpened()
+    {
+        for (const char *good : {"http://a", "HTTPS://radio.example:8443/x y?z=1", "http://[::1]/", "http://u:p@a/b"})
+            QVERIFY2(isWebAddress(good), good);
+        for (const char *bad : {"", "http://", "https//a", "file:///etc/passwd", "ftp://a/b", "//a/b", "a",
+                                "http://a:99999/", "javascript:alert(1)", "http://[::1", "http://a\x01"})
+            QVERIFY2(!isWebAddress(bad), bad);
+        QCOMPARE(serviceAddress("https://radio.example/base//"), std::string("https://radio.example/base"));
+        QCOMPARE(serviceAddress("http://[::1]:8480"), std::string("http://[::1]:8480"));
+        for (const char *bad :
+             {"ftp://radio.example", "radio.example", "file:///etc/passwd", "http://", "http://a?",
+              "http://user:secret@radio.example", "http://radio.example/?a=b", "http://a b", "http://a#b"})
+            QVERIFY2(serviceAddress(bad).empty(), bad);
+    }
+
+    // Failing attempts at given chances: the pauses double from half a second to eight, half of each by chance, and the
+    // last attempt is made when the time is over.
+    void aFailedRequestIsRepeatedWithGrowingPauses()
+    {
+        const auto dues = [](double chance, bool isStart, std::chrono::milliseconds attempt,
+                             std::chrono::seconds after) {
+            Retry retry;
+            Clock::time_point now{};
+            retry.begin({}, isStart, now);
+            Q_ASSERT(!retry.attemptEnds(now));
+            QList<qint64> seen; // milliseconds
+            const auto ends = now + (isStart ? 60s : 45s);
+            now += attempt;
+            while (const auto due = retry.failed(now, after, chance)) {
+                if (seen.size() == 50 || retry.attemptEnds(*due) != std::max<Clock::time_point>(ends, *due + 5s))
+                    return QList<qint64>{-1};
+                seen += std::chrono::duration_cast<std::chrono::milliseconds>(due->time_since_epoch()).count();
+                now = *due + attempt;
+            }
+            return seen;
+        };
+        QCOMPARE(dues(1, false, 0ms, 0s), (QList<qint64>{500, 1500, 3500, 7500, 15500, 23500, 31500, 39500, 45000}));
+        QCOMPARE(dues(0, false, 0ms, 0s), (QList<qint64>{250, 750, 1750, 3750, 7750, 11750, 15750, 19750, 23750, 27750,
+                                                         31750, 35750, 39750, 43750, 45000}));
+        QCOMPARE(dues(1, true, 10s, 0s), (QList<qint64>{10500, 21500, 33500, 47500, 60000}));
+        QCOMPARE(dues(1, false, 0ms, 20s), (QList<qint64>{20000, 40000})); // no sooner than it was told
+        QCOMPARE(dues(1, false, 0ms, 46s), QList<qint64>());
     }
 
     void theStateIsCreatedOnceAndReadableByItsOwnerOnly()
@@ -415,24 +467,20 @@ private slots:
 
         QVERIFY(writeFile(root.filePath("ws.conf"), "# ours\n server = https://radio.example/base/ \r\n"
                                                     "ca_file=/x/ca.pem\nstate_dir=/x/kept\nstall_timeout_ms=7\n"
-                                                    "connect_timeout_ms=-3\nunknown=1\nnothing\n"));
+                                                    "connect_timeout_ms=-3\nretry_for_ms=0\nunknown=1\nnothing\n"));
         Config config = loadConfig();
-        QCOMPARE(config.server, std::string("https://radio.example/base"));
+        QCOMPARE(config.server, std::string("https://radio.example/base/"));
         QCOMPARE(config.caFile, std::string("/x/ca.pem"));
         QCOMPARE(config.stateDir.string(), std::string("/x/kept"));
         QVERIFY(config.stallTimeout == 7ms);
         QVERIFY(config.connectTimeout == 10s);
+        QVERIFY(config.retry.forTime == 0s && config.retry.forTimeAtStart == 60s);
 
         qputenv("VELMORA_WS_SERVER", "http://[::1]:8480");
         qputenv("VELMORA_WS_STATE_DIR", "/x/other");
         config = loadConfig();
         QCOMPARE(config.server, std::string("http://[::1]:8480"));
         QCOMPARE(config.stateDir.string(), std::string("/x/other"));
-        for (const char *bad : {"ftp://radio.example", "radio.example", "file:///etc/passwd", "http://",
-                                "http://user:secret@radio.example", "http://radio.example/?a=b", "http://a b"}) {
-            qputenv("VELMORA_WS_SERVER", bad);
-            QVERIFY2(loadConfig().server.empty(), bad);
-        }
         qunsetenv("VELMORA_WS_SERVER");
         qunsetenv("VELMORA_WS_STATE_DIR");
     }
