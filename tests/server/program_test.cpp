@@ -22,7 +22,8 @@ TEST(OptionsTest, EveryOptionIsRead)
 {
     std::istringstream words(
         "--listen 127.0.0.1:0 --data /d --public-url https://radio.example.org/ --token-lifetime "
-        "30,5 --no-demo --demo-tracks 7 --throttle 9000 --fail search=5096,3 --fail getPlaylist=5000 --smtp "
+        "30,5 --analysis off --music-exclude *.part --loudness -14 --no-demo --demo-tracks 7 --throttle 9000 --fail "
+        "search=5096,3 --fail getPlaylist=5000 --smtp "
         "smtp://mail:25 --smtp-login /login --mail-from me@here --outbox /out --die-with-parent --maintenance");
     const auto parsed = parseOptions({std::istream_iterator<std::string>(words), {}});
     const auto *read = std::get_if<ServerOptions>(&parsed);
@@ -34,6 +35,7 @@ TEST(OptionsTest, EveryOptionIsRead)
     EXPECT_EQ(std::tie(read->dataDirectory, read->smtp, read->smtpLogin, read->mailFrom, read->outbox),
               std::tuple("/d", "smtp://mail:25", "/login", "me@here", "/out"));
     EXPECT_EQ(read->demoTracksOfStyle, 7);
+    EXPECT_TRUE(read->isAnalysed == false && read->loudness == -14.0 && read->musicExcluded.front() == "*.part");
     EXPECT_TRUE(read->hasDemo == false && read->diesWithParent && read->isUnderMaintenance);
     ASSERT_EQ(read->failures.size(), 2u);
     EXPECT_EQ(read->failures[0].times, 3);
@@ -46,12 +48,27 @@ TEST(OptionsTest, WhatMakesNoSenseIsRefused)
         std::istringstream words(line);
         return std::holds_alternative<ServerOptions>(parseOptions({std::istream_iterator<std::string>(words), {}}));
     };
-    for (const char *line :
-         {"--bogus", "extra", "--listen", "--listen 127.0.0.1", "--listen 127.0.0.1:x", "--listen 127.0.0.1:70000",
-          "--listen ::1:80", "--listen 0.0.0.0:80" /* beyond this machine, in the clear */, "--listen radio.local:80",
-          "--tls-cert c.pem", "--public-url ftp://x", "--token-lifetime 30", "--token-lifetime 0,5",
-          "--fail noSuchFunction=5000", "--fail search", "--throttle 0", "--smtp smtp://user:secret@mail",
-          "--mail-from me", "--data"})
+    for (const char *line : {"--bogus",
+                             "extra",
+                             "--listen",
+                             "--listen 127.0.0.1",
+                             "--listen 127.0.0.1:x",
+                             "--listen 127.0.0.1:70000",
+                             "--listen ::1:80",
+                             "--listen 0.0.0.0:80" /* beyond this machine, in the clear */,
+                             "--listen radio.local:80",
+                             "--tls-cert c.pem",
+                             "--public-url ftp://x",
+                             "--token-lifetime 30",
+                             "--token-lifetime 0,5",
+                             "--fail noSuchFunction=5000",
+                             "--fail search",
+                             "--throttle 0",
+                             "--smtp smtp://user:secret@mail",
+                             "--mail-from me",
+                             "--data",
+                             "--analysis maybe",
+                             "--loudness 3"})
         EXPECT_FALSE(isTaken(line)) << line;
     EXPECT_TRUE(std::holds_alternative<std::string>(parseOptions({"--data", ""})));
     for (const char *line :
