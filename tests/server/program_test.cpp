@@ -3,15 +3,11 @@
 #include "server/demoaccount.h"
 #include "server/serveroptions.h"
 #include "serverfixture.h"
+#include "serverprogram.h"
 
-#include <csignal>
-#include <fcntl.h>
 #include <fstream>
 #include <sstream>
-#include <sys/prctl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace velmora::server {
 namespace {
@@ -24,7 +20,8 @@ TEST(OptionsTest, EveryOptionIsRead)
         "--listen 127.0.0.1:0 --data /d --public-url https://radio.example.org/ --trusted-proxy ::1 --token-lifetime "
         "30,5 --analysis off --music-exclude *.part --loudness -14 --no-demo --demo-tracks 7 --throttle 9000 --fail "
         "search=5096,3 --fail getPlaylist=5000 --smtp "
-        "smtp://mail:25 --smtp-login /login --mail-from me@here --outbox /out --die-with-parent --maintenance");
+        "smtp://mail:25 --smtp-tls require --smtp-ca /ca --smtp-login /login --mail-from me@here --outbox /out "
+        "--die-with-parent --maintenance");
     const auto parsed = parseOptions({std::istream_iterator<std::string>(words), {}});
     const auto *read = std::get_if<ServerOptions>(&parsed);
     ASSERT_TRUE(read) << std::get<std::string>(parsed);
@@ -35,6 +32,7 @@ TEST(OptionsTest, EveryOptionIsRead)
     EXPECT_EQ(std::tie(lifetimes.partnerSeconds, lifetimes.userSeconds), std::tuple(30, 5));
     EXPECT_EQ(std::tie(read->dataDirectory, read->smtp, read->smtpLogin, read->mailFrom, read->outbox),
               std::tuple("/d", "smtp://mail:25", "/login", "me@here", "/out"));
+    EXPECT_TRUE(read->isSmtpTlsRequired && read->smtpCa == "/ca" && read->task == Task::Serve);
     EXPECT_EQ(read->demoTracksOfStyle, 7);
     EXPECT_TRUE(read->isAnalysed == false && read->loudness == -14.0 && read->musicExcluded.front() == "*.part");
     EXPECT_TRUE(read->hasDemo == false && read->diesWithParent && read->isUnderMaintenance);
@@ -67,88 +65,26 @@ TEST(OptionsTest, InvalidOptionsAreRefused)
                              "--fail search",
                              "--throttle 0",
                              "--smtp smtp://user:secret@mail",
+                             "--smtp-tls maybe",
+                             "backup",
+                             "restore --data /d",
+                             "--data /d backup /b",
                              "--mail-from me",
                              "--data",
                              "--analysis maybe",
                              "--loudness 3"})
         EXPECT_FALSE(isTaken(line)) << line;
     EXPECT_TRUE(std::holds_alternative<std::string>(parseOptions({"--data", ""})));
-    for (const char *line :
-         {"--listen 0.0.0.0:80 --insecure-lan", "--listen [::1]:80", "--listen 0.0.0.0:80 --tls-cert c --tls-key k"})
+    for (const char *line : {"--listen 0.0.0.0:80 --insecure-lan", "--listen [::1]:80",
+                             "--listen 0.0.0.0:80 --tls-cert c --tls-key k", "backup /b --data /d", "restore /b"})
         EXPECT_TRUE(isTaken(line)) << line;
 }
-
-// A child process with its output in a pipe; it is ended with the test.
-class Child {
-public:
-    explicit Child(std::vector<std::string> arguments)
-    {
-        int ends[2];
-        if (::pipe2(ends, O_CLOEXEC) != 0)
-            throw std::runtime_error("no pipe");
-        arguments.insert(arguments.begin(), VELMORA_SERVER_PROGRAM);
-        std::vector<char *> pointers;
-        for (std::string &argument : arguments)
-            pointers.push_back(argument.data());
-        pointers.push_back(nullptr);
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-            ::dup2(ends[1], STDOUT_FILENO);
-            ::dup2(ends[1], STDERR_FILENO);
-            ::execv(pointers[0], pointers.data());
-            ::_exit(127);
-        }
-        ::close(ends[1]);
-        m_output = ::fdopen(ends[0], "r");
-    }
-    ~Child()
-    {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGKILL);
-            ::waitpid(m_pid, nullptr, 0);
-        }
-        std::fclose(m_output);
-    }
-    Child(const Child &) = delete;
-    Child &operator=(const Child &) = delete;
-
-    // The next line of output; empty at its end.
-    std::string line()
-    {
-        char *buffer = nullptr;
-        size_t size = 0;
-        const ssize_t length = ::getline(&buffer, &size, m_output);
-        std::string text = length > 0 ? std::string(buffer, static_cast<size_t>(length - 1)) : std::string();
-        std::free(buffer);
-        return text;
-    }
-    void signal(int number) { ::kill(m_pid, number); }
-    int exitCode()
-    {
-        int status = 0;
-        ::waitpid(std::exchange(m_pid, -1), &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-    }
-
-private:
-    pid_t m_pid = -1;
-    FILE *m_output = nullptr;
-};
 
 class ProgramTest : public testing::Test {
 protected:
     std::string data() const { return (m_directory / "data").string(); }
-    // The port that the program prints; 0 when it ends without printing one.
-    static int portOf(Child &server)
-    {
-        std::string line = server.line();
-        while (!line.empty() && !line.starts_with("velmora-server listening on http://127.0.0.1:"))
-            line = server.line();
-        return line.empty() ? 0 : std::stoi(line.substr(line.rfind(':') + 1));
-    }
     // Whether it ends with exit code 0 within this time.
-    static void expectEnd(Child &server, int number, std::chrono::seconds limit)
+    static void expectEnd(ServerProgram &server, int number, std::chrono::seconds limit)
     {
         const auto begin = std::chrono::steady_clock::now();
         server.signal(number);
@@ -163,8 +99,8 @@ protected:
 TEST_F(ProgramTest, SaysWhereItListensAnswersAndEndsCleanlyOnBothSignals)
 {
     for (const int number : {SIGTERM, SIGINT}) {
-        Child server(m_usual);
-        HttpClient idle(portOf(server));
+        ServerProgram server(m_usual);
+        HttpClient idle(server.port());
         idle.send("GET /health HTTP/1.1\r\nHost: radio\r\n\r\n");
         EXPECT_EQ(idle.receive().status, 200);
         expectEnd(server, number, 2s);
@@ -176,7 +112,7 @@ TEST_F(ProgramTest, SaysWhereItListensAnswersAndEndsCleanlyOnBothSignals)
 
 TEST_F(ProgramTest, AnUnknownOptionIsAnsweredWithTheUsageAndExitCode2)
 {
-    Child server({"--bogus"});
+    ServerProgram server({"--bogus"});
     EXPECT_EQ(server.line(), "velmora-server: unknown option --bogus");
     EXPECT_TRUE(server.line().starts_with("usage:"));
     EXPECT_EQ(server.exitCode(), 2);
@@ -184,28 +120,161 @@ TEST_F(ProgramTest, AnUnknownOptionIsAnsweredWithTheUsageAndExitCode2)
 
 TEST_F(ProgramTest, APortThatIsTakenIsNamedAtOnceEvenWhileMusicIsBeingMade)
 {
-    Child first(m_usual);
-    const std::string port = std::to_string(portOf(first));
+    ServerProgram first(m_usual);
+    const std::string port = std::to_string(first.port());
     const auto begin = std::chrono::steady_clock::now();
-    Child second({"--listen", "127.0.0.1:" + port, "--data", data() + "2"});
+    ServerProgram second({"--listen", "127.0.0.1:" + port, "--data", data() + "2"});
     EXPECT_EQ(second.exitCode(), 1);
     EXPECT_LT(std::chrono::steady_clock::now() - begin, 5s);
     EXPECT_NE(second.line().find("cannot listen on 127.0.0.1 port " + port), std::string::npos);
 }
 
+// The first line of a run that ends with this code.
+std::string lineOf(std::vector<std::string> arguments, int code)
+{
+    ServerProgram server(std::move(arguments));
+    const std::string line = server.line();
+    EXPECT_EQ(server.exitCode(), code) << line;
+    return line;
+}
+
+TEST_F(ProgramTest, ABackupOfARunningServiceIsTakenAndGoneBackTo)
+{
+    namespace fs = std::filesystem;
+    const std::string backup = m_directory.path() / "backup";
+    const std::string other = m_directory.path() / "other";
+    const fs::path database = fs::path(data()) / "velmora.db";
+    const auto lineOfTask = [&](const char *task, const std::string &file, int code) {
+        return lineOf({task, file, "--data", data()}, code);
+    };
+    EXPECT_NE(lineOfTask("backup", backup, 1).find("there is nothing to back up"), std::string::npos);
+    std::string token;
+    {
+        ServiceSettings settings;
+        settings.dataDirectory = data();
+        settings.passwordCost = {1, 8192};
+        StationService service(settings);
+        AccountId id = 0;
+        ASSERT_EQ(service.createAccount("mira@example.org", "seven small lamps", {}, &id), CreateResult::Done);
+        token = service.activationCodes.issueForAccount(id);
+        std::ofstream(fs::path(data()) / "demo-account.txt") << "demo\n";
+        Track track;
+        track.publicId = track.song = track.artist = track.album = track.style = "t";
+        track.pictureFile = m_directory.path() / "no such picture";
+        service.catalogue.put({track});
+    }
+    const auto hasAccount = [&](const std::string &name) {
+        ServiceSettings settings;
+        settings.dataDirectory = data();
+        StationService service(settings);
+        return service.accounts.find(name).has_value();
+    };
+    {
+        ServerProgram server(m_usual);
+        const int port = server.port();
+        const auto addAccount = [&](const char *name) {
+            const auto call = [&](const std::string &function, const json &parameters, const std::string &bearer) {
+                return json::parse(
+                    httpPost(port, "/v1/" + function, parameters.dump(), {{"Authorization", "Bearer " + bearer}}).body);
+            };
+            const json partner = call("partnerLogin", {{"deviceKey", randomToken()}}, "");
+            EXPECT_EQ(call("createUser", {{"userName", name}, {"password", "a long enough one"}},
+                           partner["data"]["partnerToken"])["code"],
+                      0);
+        };
+        addAccount("before@example.org"); // in the log of the database, not in the database yet
+        EXPECT_EQ(lineOfTask("backup", backup, 0), "backed up to " + backup);
+        EXPECT_EQ(fs::status(backup).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_FALSE(fs::exists(backup + ".part"));
+        addAccount("after@example.org");
+        EXPECT_NE(lineOfTask("restore", backup, 1).find("is used by another velmora-server"), std::string::npos);
+        EXPECT_NE(lineOfTask("backup", database, 1).find("does not belong"), std::string::npos);
+        fs::copy(database, other);
+        expectEnd(server, SIGTERM, 5s);
+    }
+    fs::remove(fs::path(data()) / "demo-account.txt");
+    EXPECT_NE(lineOfTask("restore", other, 1).find("is no backup"), std::string::npos) << "a copied database";
+    fs::copy(backup, other, fs::copy_options::overwrite_existing);
+    fs::resize_file(other, fs::file_size(other) - 8192);
+    EXPECT_NE(lineOfTask("restore", other, 1).find("damaged"), std::string::npos);
+    EXPECT_TRUE(hasAccount("after@example.org")) << "nothing was changed";
+
+    EXPECT_EQ(lineOfTask("restore", backup, 0), "restored from " + backup);
+    EXPECT_TRUE(hasAccount("before@example.org"));
+    EXPECT_FALSE(hasAccount("after@example.org"));
+    std::ifstream demo(fs::path(data()) / "demo-account.txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(demo), {}), "demo\n");
+    ServiceSettings settings;
+    settings.dataDirectory = data();
+    StationService service(settings);
+    EXPECT_TRUE(service.activationCodes.find(token)) << "the keys are in it";
+    EXPECT_TRUE(service.catalogue.track("t")->pictureFile.empty()) << "looked for again";
+    std::vector<fs::path> aside;
+    for (const auto &entry : fs::directory_iterator(data())) {
+        if (entry.path().filename().string().starts_with("before-restore-"))
+            aside.push_back(entry.path());
+    }
+    ASSERT_EQ(aside.size(), 1u);
+    Database old(aside.front() / "velmora.db");
+    Statement row = old.prepare("SELECT COUNT(*) FROM accounts WHERE folded_name = 'after@example.org'");
+    EXPECT_TRUE(row.step() && row.integer(0) == 1) << "what was there is put aside";
+}
+
+TEST_F(ProgramTest, TheDataFolderIsForOneServerAndForItsOwnerAlone)
+{
+    using std::filesystem::perms;
+    {
+        ServerProgram first(m_usual);
+        ASSERT_NE(first.port(), 0);
+        EXPECT_EQ(lineOf(m_usual, 1), "velmora-server: the data folder " + data() +
+                                          " is used by another velmora-server (process " +
+                                          std::to_string(first.processId()) + ")");
+        EXPECT_EQ(lineOf({"--data", data(), "--forget-missing"}, 1).substr(0, 32), "velmora-server: the data folder ");
+        EXPECT_EQ(lineOf({"--data", data(), "--music-report"}, 0).find("velmora-server:"), std::string::npos);
+    } // killed: the lock goes with it
+
+    const std::filesystem::path database = std::filesystem::path(data()) / "velmora.db";
+    std::filesystem::permissions(data(), perms::group_all | perms::others_read, std::filesystem::perm_options::add);
+    std::filesystem::permissions(database, perms::others_read, std::filesystem::perm_options::add);
+    {
+        ServerProgram server(m_usual);
+        EXPECT_EQ(server.line(),
+                  "the data folder " + data() + " was open to other users (mode 0774); it is closed now");
+        EXPECT_EQ(server.line(), database.string() + " was open to other users (mode 0604); it is closed now");
+        EXPECT_EQ(std::filesystem::status(data()).permissions(), perms::owner_all);
+        EXPECT_EQ(std::filesystem::status(database).permissions(), perms::owner_read | perms::owner_write);
+    }
+
+    const std::filesystem::path shared = m_directory.path() / "shared";
+    const std::filesystem::path secret = shared / "secret";
+    std::filesystem::create_directory(shared);
+    std::ofstream(secret) << "name\npassword\n";
+    std::filesystem::permissions(shared, perms::others_all, std::filesystem::perm_options::add);
+    EXPECT_NE(lineOf({"--data", shared}, 1).find("holds other things"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(shared / "velmora.db"));
+    std::filesystem::permissions(secret, perms::owner_read | perms::owner_write | perms::others_read);
+    for (const std::vector<std::string> &option :
+         {std::vector<std::string>{"--smtp-login", secret}, {"--tls-cert", secret, "--tls-key", secret}}) {
+        std::vector<std::string> arguments = m_usual;
+        arguments.insert(arguments.end(), option.begin(), option.end());
+        EXPECT_EQ(lineOf(arguments, 2), "velmora-server: other users can read or change " + secret.string() +
+                                            " (mode 0604): chmod go= " + secret.string());
+    }
+}
+
 TEST_F(ProgramTest, ANewerDatabaseIsRefusedInOneLine)
 {
-    std::filesystem::create_directory(data());
+    ASSERT_EQ(::mkdir(data().c_str(), 0700), 0);
     Database(std::filesystem::path(data()) / "velmora.db").execute("PRAGMA user_version = 99");
-    Child server(m_usual);
+    ServerProgram server(m_usual);
     EXPECT_NE(server.line().find("version 99"), std::string::npos);
     EXPECT_EQ(server.exitCode(), 1);
 }
 
 TEST_F(ProgramTest, TheFirstStartMakesTheDemoAccountAndItsMusicWhileItAnswers)
 {
-    Child server({"--listen", "127.0.0.1:0", "--data", data()});
-    const int port = portOf(server);
+    ServerProgram server({"--listen", "127.0.0.1:0", "--data", data()});
+    const int port = server.port();
     const std::filesystem::path file = std::filesystem::path(data()) / "demo-account.txt";
     struct stat status {};
     ASSERT_EQ(::stat(file.c_str(), &status), 0);
