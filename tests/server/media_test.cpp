@@ -142,16 +142,31 @@ TEST_F(MediaTest, HealthReadinessAndMetricsTellWhatTheServiceDoes)
               (json{{"code", 0}, {"data", {{"status", "ready"}, {"tracks", 23}, {"total", 24}}}}));
     EXPECT_EQ(get("/ready").status, 200);
     m_service->isUnderMaintenance = true;
-    EXPECT_EQ(get("/ready").status, 503);
+    EXPECT_EQ(json::parse(get("/ready").body).at("code"), 5096);
+    m_service->isUnderMaintenance = false;
+    EXPECT_EQ(get("/ready").status, 200);
 
     httpPost(m_server->port(), "/v1/partnerLogin", "{}", {});
     httpPost(m_server->port(), "/v1/whatever-" + randomToken(), "{}", {});
     const std::string metrics = get("/metrics").body;
-    for (const char *line : {"velmora_answers_total{code=\"5001\",function=\"partnerLogin\"} 1\n",
-                             "velmora_answer_seconds_bucket{function=\"partnerLogin\",le=\"+Inf\"} 1\n",
-                             "velmora_answers_total{code=\"5005\",function=\"unknown\"} 1\n",
-                             "velmora_tracks{kind=\"playable\"} 23\n", "velmora_connections 1\n"})
+    for (const char *line : {
+             "velmora_answers_total{code=\"5001\",function=\"partnerLogin\"} 1\n",
+             "velmora_answer_seconds_bucket{function=\"partnerLogin\",le=\"+Inf\"} 1\n",
+             "velmora_answers_total{code=\"5005\",function=\"unknown\"} 1\n",
+             "velmora_answers_total{code=\"503\",function=\"/ready\"} 1\n",
+             "velmora_workers_busy{lane=\"functions\"} ",
+             "velmora_mails_waiting 0\n",
+             "velmora_tracks{kind=\"playable\"} 23\n",
+             "velmora_connections 1\n",
+             m_service->store.isShared() ? "velmora_store_connections{kind=\"most\"} 8\n"
+                                         : "velmora_store_connections{kind=\"most\"} 1\n",
+         })
         EXPECT_NE(metrics.find(line), std::string::npos) << line << metrics;
+    m_server->drain();
+    EXPECT_EQ(get("/ready").status, 503);
+    HttpClient kept(m_server->port());
+    kept.send("GET /health HTTP/1.1\r\nHost: radio\r\n\r\n");
+    EXPECT_EQ(kept.receive().header("Connection"), "close") << "nobody sends the next request here";
     EXPECT_EQ(get("/metrics", {{"X-Forwarded-For", "203.0.113.7"}}).status, 404);
 }
 
@@ -176,6 +191,44 @@ TEST_F(MediaTest, UnknownRequestsAreRefusedInTheFormOfTheInterface)
         EXPECT_EQ(answer.status, status) << path;
         EXPECT_EQ(json::parse(answer.body, nullptr, false).value("code", -1), code) << path;
     }
+}
+
+TEST_F(MediaTest, FilesOfANamedFolderAreSentByTheProxyOrTheStoreAfterTheServicesYes)
+{
+    ListenSettings settings;
+    settings.trustedProxies = {"127.0.0.1"};
+    settings.roads.roads = {{MediaRoad::Kind::Accelerated, "/files/own", m_directory.path() / "media"}};
+    const std::filesystem::path file = m_directory.path() / "media/folk-00.flac";
+    const auto locationOf = [&](const char *header, const std::string &from = "127.0.0.1") {
+        HttpClient client(m_server->port(), from);
+        client.send("GET " + path(MediaKind::Audio, "folk-00.flac") + " HTTP/1.1\r\nHost: radio\r\n\r\n");
+        return client.receive().header(header);
+    };
+    listen(settings);
+    EXPECT_EQ(locationOf("X-Accel-Redirect"), "/files/own/folk-00.flac");
+    EXPECT_EQ(locationOf("X-Accel-Redirect", "127.0.0.2"), "") << "no proxy: it gets the file itself";
+    EXPECT_EQ(locationOf("Content-Length", "127.0.0.2"), std::to_string(std::filesystem::file_size(file)));
+    std::string wrong = path(MediaKind::Audio, "folk-00.flac");
+    wrong.back() = wrong.back() == '0' ? '1' : '0';
+    EXPECT_EQ(get(wrong).status, 403);
+    EXPECT_EQ(get(wrong).header("X-Accel-Redirect"), "");
+
+    settings.roads.roads[0].kind = MediaRoad::Kind::Store;
+    settings.roads.roads[0].target = "https://store.example/bucket";
+    settings.roads.storeKey = {"id", "secret"};
+    listen(settings);
+    EXPECT_TRUE(
+        locationOf("Location")
+            .starts_with(
+                "https://store.example/bucket/folk-00.flac?X-Amz-Algorithm=AWS4-HMAC-SHA256&X-Amz-Credential=id%2F"));
+    // The example that is published with the algorithm.
+    EXPECT_EQ(presignedAddress("https://examplebucket.s3.amazonaws.com", "test.txt",
+                               {"AKIAIOSFODNN7EXAMPLE", "wJalrXUtnFEMI/K7MDENG/bPxRfiCYEXAMPLEKEY"}, "us-east-1",
+                               1369353600, 86400),
+              "https://examplebucket.s3.amazonaws.com/test.txt?X-Amz-Algorithm=AWS4-HMAC-SHA256&X-Amz-Credential="
+              "AKIAIOSFODNN7EXAMPLE%2F20130524%2Fus-east-1%2Fs3%2Faws4_request&X-Amz-Date=20130524T000000Z"
+              "&X-Amz-Expires=86400&X-Amz-SignedHeaders=host"
+              "&X-Amz-Signature=aeeed9bbccd4d02ee5c0109b86d86835f995330da4c265957d157751f604d404");
 }
 
 TEST_F(MediaTest, AThrottledStreamTakesItsTime)

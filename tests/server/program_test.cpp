@@ -2,12 +2,14 @@
 
 #include "server/demoaccount.h"
 #include "server/serveroptions.h"
+#include "server/store/database.h"
 #include "serverfixture.h"
 #include "serverprogram.h"
 
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
+#include <thread>
 
 namespace velmora::server {
 namespace {
@@ -21,7 +23,7 @@ TEST(OptionsTest, EveryOptionIsRead)
         "30,5 --analysis off --music-exclude *.part --loudness -14 --no-demo --demo-tracks 7 --throttle 9000 --fail "
         "search=5096,3 --fail getPlaylist=5000 --smtp "
         "smtp://mail:25 --smtp-tls require --smtp-ca /ca --smtp-login /login --mail-from me@here --outbox /out "
-        "--die-with-parent --maintenance --house");
+        "--die-with-parent --maintenance --house --log-format json --drain-seconds 9");
     const auto parsed = parseOptions({std::istream_iterator<std::string>(words), {}});
     const auto *read = std::get_if<ServerOptions>(&parsed);
     ASSERT_TRUE(read) << std::get<std::string>(parsed);
@@ -37,6 +39,7 @@ TEST(OptionsTest, EveryOptionIsRead)
     EXPECT_EQ(read->reach, Reach::House);
     EXPECT_TRUE(read->isAnalysed == false && read->loudness == -14.0 && read->musicExcluded.front() == "*.part");
     EXPECT_TRUE(read->hasDemo == false && read->diesWithParent && read->isUnderMaintenance);
+    EXPECT_EQ(std::tie(read->logFormat, read->drainSeconds), std::tuple(logs::Format::Json, 9));
     ASSERT_EQ(read->failures.size(), 2u);
     EXPECT_EQ(read->failures[0].times, 3);
     EXPECT_EQ(read->failures[1].code, 5000);
@@ -75,6 +78,12 @@ TEST(OptionsTest, InvalidOptionsAreRefused)
                              "--mail-from me",
                              "--data",
                              "--analysis maybe",
+                             "--log-format xml",
+                             "--media-accel files=/srv --listen 127.0.0.1:0",
+                             "--media-accel /files=srv",
+                             "--media-store https://host=/srv --media-store-key /k",
+                             "--media-store https://host/bucket=/srv",
+                             "--drain-seconds -1",
                              "--loudness 3"})
         EXPECT_FALSE(isTaken(line)) << line;
     EXPECT_TRUE(std::holds_alternative<std::string>(parseOptions({"--data", ""})));
@@ -98,6 +107,15 @@ protected:
     const TemporaryDirectory m_directory;
     const std::vector<std::string> m_usual = {"--listen", "127.0.0.1:0", "--data", data(), "--no-demo"};
 };
+
+// The first line of a run that ends with this code.
+std::string lineOf(std::vector<std::string> arguments, int code)
+{
+    ServerProgram server(std::move(arguments));
+    const std::string line = server.line();
+    EXPECT_EQ(server.exitCode(), code) << line;
+    return line;
+}
 
 TEST_F(ProgramTest, SaysWhereItListensAnswersAndEndsCleanlyOnBothSignals)
 {
@@ -162,6 +180,151 @@ TEST_F(ProgramTest, TheHouseIsLetInWithACertificateOfTheServicesOwn)
     EXPECT_TRUE(server.line().starts_with("NOT ENCRYPTED"));
 }
 
+TEST_F(ProgramTest, TheConfigurationFileIsCheckedLineByLineAndTheCommandLineWins)
+{
+    const std::filesystem::path file = m_directory.path() / "server.conf";
+    const auto write = [&](const std::string &text) { std::ofstream(file) << text; };
+    const std::vector<std::string> named = {"--config", file.string()};
+    const auto check = [&](int code) {
+        ServerProgram server({"--check-config", named[0], named[1]});
+        std::vector<std::string> lines;
+        for (std::string line = server.line(); !line.empty(); line = server.line())
+            lines.push_back(line.substr(line.find("line ") == std::string::npos ? 0 : line.find("line ")));
+        EXPECT_EQ(server.exitCode(), code);
+        return lines;
+    };
+    write("[service]\nlisten = 127.0.0.1\nsmtp = smtp://me:secret@mail\ndata = data\nmusic = /m\nlog-format=json\n"
+          "bogus = 1\nmaintenance = yes\ntls-key = " +
+          file.string() +
+          "\nsmtp-ca = /no/such\n[library]\nworkers = x\nmusic = /no/such\n[house]\nlisten = all\n[x]\n");
+    using std::filesystem::perms;
+    std::filesystem::permissions(file, perms::owner_read | perms::owner_write | perms::others_read);
+    EXPECT_EQ(
+        check(1),
+        (std::vector<std::string>{
+            "line 2: listen needs HOST:PORT, an IPv6 address in brackets",
+            "line 3: smtp needs smtp[s]://HOST[:PORT]; the password is named by smtp-login",
+            "line 4: data needs a whole path, beginning with /",
+            "line 5: music is an option of the command line; what concerns the music stands under [library]",
+            "line 7: there is no key bogus under [service]", "line 8: maintenance is on or off",
+            "line 9: --tls-cert and --tls-key go together",
+            "line 9: tls-key: other users can read or change " + file.string() +
+                " (mode 0604): chmod go= " + file.string(),
+            "line 10: smtp-ca: /no/such cannot be read", "line 12: workers is a number from 0 (as many as fit) to 64",
+            "line 13: music: /no/such cannot be read", "line 15: listen is machine, house or house-unencrypted",
+            "line 16: there is no section [x]"}));
+    EXPECT_NE(lineOf(named, 2).find("line 2: listen needs"), std::string::npos) << "it does not start either";
+    write("[service]\nlisten = 0.0.0.0:1\n");
+    EXPECT_NE(check(1).at(0).find("line 2: listening on 0.0.0.0 lets"), std::string::npos);
+
+    write("[service]\nlisten = 127.0.0.1:1\ndata = " + data() + "\ndemo = off\nlog-format = json\n");
+    EXPECT_EQ(check(0), std::vector<std::string>{file.string() + " is good"});
+    {
+        ServerProgram server({named[0], named[1], "--listen", "127.0.0.1:0"});
+        const json line = json::parse(server.line());
+        EXPECT_EQ(line.at("level"), "info");
+        EXPECT_TRUE(line.at("message").get<std::string>().starts_with("velmora-server listening on http://127.0.0.1:"));
+    }
+    // The environment wins over the file, and loses against the command line.
+    ServerProgram server({named[0], named[1], "--listen", "127.0.0.1:0"},
+                         {"VELMORA_SERVER_LOG_FORMAT=text", "VELMORA_SERVER_LISTEN=127.0.0.1:1"});
+    EXPECT_TRUE(server.line().starts_with("velmora-server listening on http://127.0.0.1:"));
+    ServerProgram wrong({}, {"VELMORA_SERVER_SMTP=smtp://me:secret@mail"});
+    EXPECT_EQ(wrong.line(),
+              "velmora-server: VELMORA_SERVER_SMTP: smtp needs smtp[s]://HOST[:PORT]; the password is named "
+              "by smtp-login");
+    EXPECT_EQ(wrong.exitCode(), 2);
+}
+
+TEST_F(ProgramTest, OnSighupNewConnectionsGetTheNewCertificateAndTheOthersStay)
+{
+    const std::string key = m_directory.path() / "key.pem";
+    const std::string certificate = m_directory.path() / "cert.pem";
+    const auto make = [&](const std::string &name) {
+        ASSERT_EQ(std::system(("umask 077; openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=" + name +
+                               " -keyout " + key + " -out " + certificate + " 2>/dev/null")
+                                  .c_str()),
+                  0);
+    };
+    make("before");
+    std::vector<std::string> options = m_usual;
+    options.insert(options.end(), {"--tls-cert", certificate, "--tls-key", key});
+    ServerProgram server(options);
+    const int port = server.port();
+    const auto lineAfter = [&](const std::string &begin) {
+        std::string line = server.line();
+        while (!line.empty() && !line.starts_with(begin))
+            line = server.line();
+        return line;
+    };
+    HttpClient old(port, {}, HttpClient::Tls::Newest);
+    EXPECT_EQ(old.peerName(), "before");
+    make("after");
+    server.signal(SIGHUP);
+    EXPECT_EQ(lineAfter("SIGHUP"), "SIGHUP: the certificate was read again");
+    EXPECT_EQ(HttpClient(port, {}, HttpClient::Tls::Newest).peerName(), "after");
+    std::ofstream(certificate) << "damaged";
+    server.signal(SIGHUP);
+    EXPECT_TRUE(lineAfter("SIGHUP").starts_with("SIGHUP: the old certificate stays: "));
+    EXPECT_EQ(HttpClient(port, {}, HttpClient::Tls::Newest).peerName(), "after");
+    old.send("GET /health HTTP/1.1\r\nHost: radio\r\n\r\n");
+    EXPECT_EQ(old.receive().status, 200);
+    expectEnd(server, SIGTERM, 2s);
+}
+
+TEST_F(ProgramTest, EveryRequestIsOneLineWithItsIdAndWithoutSecrets)
+{
+    std::vector<std::string> options = m_usual;
+    options.insert(options.end(), {"--log-format", "json", "--drain-seconds", "600"});
+    ServerProgram server(options);
+    const std::string first = json::parse(server.line()).at("message");
+    const int port = std::stoi(first.substr(first.rfind(':') + 1));
+    const auto lineOfFunction = [&](const std::string &function) {
+        for (std::string line = server.line(); !line.empty(); line = server.line()) {
+            const json parsed = json::parse(line);
+            if (parsed.value("function", "") == function)
+                return parsed;
+        }
+        return json();
+    };
+    const std::string id = "0123456789abcdef-0123";
+    const std::string key = randomToken();
+    const json partner =
+        json::parse(httpPost(port, "/v1/partnerLogin", json{{"deviceKey", key}}.dump(), {{"X-Request-Id", id}}).body);
+    json line = lineOfFunction("partnerLogin");
+    EXPECT_EQ(line.at("request"), id);
+    EXPECT_EQ(std::tuple(line.at("code"), line.at("level"), line.contains("account")), std::tuple(0, "info", false));
+    EXPECT_TRUE(line.at("milliseconds").is_number() && line.at("time").get<std::string>().ends_with("Z"));
+
+    const std::string token = partner.at("data").at("partnerToken");
+    const HttpAnswer page = httpGet(port, "/remote/state?token=" + token, {{"X-Request-Id", token}});
+    line = lineOfFunction("/remote/state");
+    EXPECT_EQ(line.at("request"), page.header("X-Request-Id"));
+    EXPECT_EQ(page.header("X-Request-Id").size(), 32u) << "what is no id is replaced";
+    EXPECT_EQ(line.dump().find(token), std::string::npos);
+    httpGet(port, "/" + token);
+    EXPECT_EQ(lineOfFunction("unknown").dump().find(token), std::string::npos);
+
+    // A request that waits for news is one line, and is answered when the service begins to end.
+    HttpClient radio(port);
+    json asked = {{"channel", randomToken(16)}};
+    const http::Headers authorization = {{"Authorization", "Bearer " + token}};
+    asked["epoch"] = json::parse(httpPost(port, "/v1/remoteOrders", asked.dump(), authorization).body)["data"]["epoch"];
+    lineOfFunction("remoteOrders"); // the first one is answered at once
+    const std::string body = asked.dump();
+    radio.send("POST /v1/remoteOrders HTTP/1.1\r\nHost: radio\r\nAuthorization: Bearer " + token +
+               "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+    while (httpGet(port, "/metrics").body.find("velmora_requests_awaiting 1") == std::string::npos)
+        std::this_thread::yield();
+    server.signal(SIGTERM);
+    const HttpAnswer orders = radio.receive();
+    EXPECT_EQ(std::tuple(orders.status, orders.header("Connection")), std::tuple(200, "close"));
+    EXPECT_EQ(lineOfFunction("remoteOrders").at("code"), 0);
+    EXPECT_EQ(httpGet(port, "/ready").status, 503);
+    EXPECT_EQ(lineOfFunction("/ready").at("level"), "error");
+    expectEnd(server, SIGTERM, 5s); // the second one ends the wait
+}
+
 TEST_F(ProgramTest, AnUnknownOptionIsAnsweredWithTheUsageAndExitCode2)
 {
     ServerProgram server({"--bogus"});
@@ -177,15 +340,6 @@ TEST_F(ProgramTest, APortThatIsTakenIsNamedAtOnceEvenWhileMusicIsBeingMade)
     ServerProgram second({"--listen", "127.0.0.1:" + port, "--data", data() + "2"});
     EXPECT_EQ(second.exitCode(), 1);
     EXPECT_NE(second.line().find("cannot listen on 127.0.0.1 port " + port), std::string::npos);
-}
-
-// The first line of a run that ends with this code.
-std::string lineOf(std::vector<std::string> arguments, int code)
-{
-    ServerProgram server(std::move(arguments));
-    const std::string line = server.line();
-    EXPECT_EQ(server.exitCode(), code) << line;
-    return line;
 }
 
 TEST_F(ProgramTest, ABackupOfARunningServiceIsTakenAndGoneBackTo)
